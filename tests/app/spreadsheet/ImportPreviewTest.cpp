@@ -56,36 +56,6 @@ private:
     std::function<void(QWidget*)> m_act;
 };
 
-// The heap's highest point while it lives, sampled from the event loop,
-// which runs while the worker reads and checks.
-class HeapPeak : public QObject {
-public:
-    HeapPeak() : m_before(testsupport::HeapInUse()), m_peak(m_before)
-    {
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { Sample(); });
-        m_timer.start();
-    }
-    qint64 Grown()
-    {
-        Sample();
-        return m_peak - m_before;
-    }
-
-private:
-    void Sample() { m_peak = std::max(m_peak, testsupport::HeapInUse()); }
-    qint64 m_before;
-    qint64 m_peak;
-    QTimer m_timer;
-};
-
-qint64 PeakResident()
-{
-    struct rusage usage { };
-    getrusage(RUSAGE_SELF, &usage);
-    return qint64(usage.ru_maxrss) * 1024;
-}
-
 // While it lives, the process may map no more than 3 GiB beyond what it
 // has: a preview past its bound fails its case by a refusal to allocate
 // instead of taking the machine's memory.
@@ -184,8 +154,8 @@ TEST_F(ImportPreviewTest, AMillionRowSheetIsPreviewedWithinTheBoundWithItsCounts
         SCOPED_TRACE(sheet.name.toStdString());
         ASSERT_FALSE(sheet.path.isEmpty()) << "the sheet was not written";
         const AddressSpaceCap cap;
-        const qint64 residentBefore = PeakResident();
-        HeapPeak heap;
+        const qint64 residentBefore = testsupport::PeakResident();
+        testsupport::HeapPeak heap;
         {
             ImportWizard wizard(m_collection);
             ASSERT_NO_FATAL_FAILURE(Show(wizard));
@@ -207,7 +177,7 @@ TEST_F(ImportPreviewTest, AMillionRowSheetIsPreviewedWithinTheBoundWithItsCounts
             EXPECT_TRUE(m_prompts.Shown().isEmpty()) << m_prompts.Shown().value(0).text.toStdString();
         }
         const qint64 grown = heap.Grown();
-        const qint64 resident = PeakResident() - residentBefore;
+        const qint64 resident = testsupport::PeakResident() - residentBefore;
         std::printf("%-45s %8lld bytes: heap grown by %6lld MiB, peak resident set by %6lld MiB\n",
                     qPrintable(sheet.name), static_cast<long long>(QFileInfo(sheet.path).size()),
                     static_cast<long long>(grown >> 20), static_cast<long long>(resident >> 20));

@@ -16,16 +16,6 @@ protected:
     std::string Rows(const QString& select) const { return ToolRows(select).join(QLatin1Char('|')).toStdString(); }
 };
 
-// Look-up IDs on the collection's items and valuations that name no row of their list.
-const QString kDangling = QStringLiteral(
-    "SELECT 'v:' || count(*) FROM Items i WHERE (i.Category <> 0 AND i.Category NOT IN (SELECT ID FROM Category)) "
-    "OR (i.SubCategory <> 0 AND i.SubCategory NOT IN (SELECT ID FROM SubCategory)) "
-    "OR (i.Medium <> 0 AND i.Medium NOT IN (SELECT ID FROM Medium)) "
-    "OR (i.Location <> 0 AND i.Location NOT IN (SELECT ID FROM Location)) "
-    "OR (i.Artist <> 0 AND i.Artist NOT IN (SELECT ID FROM Artists)) "
-    "OR EXISTS (SELECT 1 FROM ValuationHistory v WHERE v.PennetID = i.ID AND v.ValuationType <> 0 "
-    "AND v.ValuationType NOT IN (SELECT ID FROM ValuationTypes))");
-
 TEST_F(ImportRunAgainTest, ARunStoppedAfterItAddedNamesLeavesNothingTheNextRunTakes)
 {
     enum class Stop { Cancel, Fail };
@@ -75,7 +65,7 @@ TEST_F(ImportRunAgainTest, ARunStoppedAfterItAddedNamesLeavesNothingTheNextRunTa
         EXPECT_EQ(done.added, 1);
         EXPECT_EQ(done.updated, 1);
         EXPECT_EQ(done.listValuesAdded, 11) << "the names this run wrote";
-        EXPECT_EQ(Rows(kDangling), "0");
+        EXPECT_EQ(Rows(spreadsheettest::kDanglingLookUps), "0");
         EXPECT_EQ(Rows(QStringLiteral("SELECT 'v:' || i.InventoryNumber || '=' || c.Category || ',' || "
                                       "s.SubCategory || ',' || m.Medium || ',' || l.Location || ',' || rtrim(a.Name) "
                                       "FROM Items i JOIN Category c ON c.ID = i.Category "

@@ -102,16 +102,6 @@ private:
     WhenShown m_cancel;
 };
 
-// Look-up IDs on items and valuations that name no row of their list, as an outside reader counts them.
-const QString kDanglingLookUps = QStringLiteral(
-    "SELECT 'v:' || count(*) FROM Items i WHERE (i.Category <> 0 AND i.Category NOT IN (SELECT ID FROM Category)) "
-    "OR (i.SubCategory <> 0 AND i.SubCategory NOT IN (SELECT ID FROM SubCategory)) "
-    "OR (i.Medium <> 0 AND i.Medium NOT IN (SELECT ID FROM Medium)) "
-    "OR (i.Location <> 0 AND i.Location NOT IN (SELECT ID FROM Location)) "
-    "OR (i.Artist <> 0 AND i.Artist NOT IN (SELECT ID FROM Artists)) "
-    "OR EXISTS (SELECT 1 FROM ValuationHistory v WHERE v.PennetID = i.ID AND v.ValuationType <> 0 "
-    "AND v.ValuationType NOT IN (SELECT ID FROM ValuationTypes))");
-
 class ImportWizardTest : public spreadsheettest::SpreadsheetFixture {
 protected:
     void SetUp() override
@@ -400,7 +390,7 @@ TEST_F(ImportWizardTest, AnImportCancelledThroughItsProgressWindowLeavesTheCatal
     EXPECT_EQ(wizard.Result().listValuesAdded, 1) << wizard.Summary().toStdString();
     EXPECT_TRUE(wizard.Summary().contains(QLatin1String("1 name added to the lists")))
         << wizard.Summary().toStdString();
-    EXPECT_EQ(ToolRows(kDanglingLookUps), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(ToolRows(spreadsheettest::kDanglingLookUps), QStringList{QStringLiteral("0")});
     EXPECT_EQ(ToolRows(QStringLiteral("SELECT 'v:' || i.InventoryNumber || '=' || ifnull(c.Category, '?') FROM "
                                       "Items i LEFT JOIN Category c ON c.ID = i.Category ORDER BY i.InventoryNumber")),
               (QStringList{QStringLiteral("INV-1=LNER"), QStringLiteral("INV-2=LNER")}));
@@ -908,34 +898,6 @@ constexpr qint64 kReadHeapBound = platform::spreadsheet::limits::kHeldBytes + (q
 // the toolkit's and the desktop's share included.
 constexpr qint64 kWalkResidentBound = platform::spreadsheet::limits::kHeldBytes + (qint64(256) << 20);
 
-class HeapPeak : public QObject {
-public:
-    HeapPeak() : m_before(testsupport::HeapInUse()), m_peak(m_before)
-    {
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { Sample(); });
-        m_timer.start();
-    }
-    qint64 Grown()
-    {
-        Sample();
-        return m_peak - m_before;
-    }
-
-private:
-    void Sample() { m_peak = std::max(m_peak, testsupport::HeapInUse()); }
-    qint64 m_before;
-    qint64 m_peak;
-    QTimer m_timer;
-};
-
-qint64 PeakResident()
-{
-    struct rusage usage { };
-    getrusage(RUSAGE_SELF, &usage);
-    return qint64(usage.ru_maxrss) * 1024;
-}
-
 // The hostile file of the corpus written as `file`.
 QString CorpusFile(const QList<testsupport::HostileSheet>& corpus, const char* file)
 {
@@ -963,7 +925,7 @@ TEST_F(ImportWizardTest, EveryHostileFileIsRefusedWithItsReasonAndTheWizardGoesO
     ASSERT_NO_FATAL_FAILURE(Show(wizard));
     ASSERT_TRUE(testsupport::ActivateWindow(&wizard));
     auto* found = Find<QLabel>(wizard, "lblFileFound");
-    const qint64 residentBefore = PeakResident();
+    const qint64 residentBefore = testsupport::PeakResident();
     for (const testsupport::HostileSheet& hostile : corpus) {
         SCOPED_TRACE(hostile.name.toStdString());
         const QString name = QFileInfo(hostile.path).fileName();
@@ -994,7 +956,7 @@ TEST_F(ImportWizardTest, EveryHostileFileIsRefusedWithItsReasonAndTheWizardGoesO
         }
         m_prompts.ExpectPrefix(QStringLiteral("Import from a Spreadsheet"),
                                name + QStringLiteral(" could not be read.\n\n"));
-        HeapPeak heap;
+        testsupport::HeapPeak heap;
         testsupport::Key(Qt::Key_N, Qt::AltModifier);
         ASSERT_TRUE(testsupport::WaitUntil([&] { return m_prompts.AllShown(); }, testsupport::kPatience))
             << "not refused";
@@ -1010,7 +972,7 @@ TEST_F(ImportWizardTest, EveryHostileFileIsRefusedWithItsReasonAndTheWizardGoesO
         ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.isActiveWindow(); }, testsupport::kPatience))
             << "the wizard never took the keys back";
     }
-    const qint64 resident = PeakResident() - residentBefore;
+    const qint64 resident = testsupport::PeakResident() - residentBefore;
     std::printf("the peak resident set rose by %lld KiB over the walk\n", static_cast<long long>(resident / 1024));
     EXPECT_LT(resident, kWalkResidentBound);
 
@@ -1209,7 +1171,7 @@ TEST_F(ImportWizardTest, AnImportOnAFullDiskSaysSoAndImportAgainWritesItWhole)
         << "Import again did not import";
     EXPECT_EQ(wizard.Result().added, kRows);
     EXPECT_EQ(wizard.Result().listValuesAdded, kRows) << wizard.Summary().toStdString();
-    EXPECT_EQ(ToolRows(kDanglingLookUps), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(ToolRows(spreadsheettest::kDanglingLookUps), QStringList{QStringLiteral("0")});
     EXPECT_EQ(ToolRows(QStringLiteral("SELECT 'v:' || count(*) FROM Items i JOIN Category c ON c.ID = i.Category "
                                       "WHERE c.Category = 'Line ' || substr(i.InventoryNumber, 4)")),
               QStringList{QString::number(kRows)});

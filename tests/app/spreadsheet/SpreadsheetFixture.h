@@ -16,6 +16,16 @@
 
 namespace spreadsheettest {
 
+// Look-up IDs on items and valuations that name no row of their list, as an outside reader counts them.
+inline const QString kDanglingLookUps = QStringLiteral(
+    "SELECT 'v:' || count(*) FROM Items i WHERE (i.Category <> 0 AND i.Category NOT IN (SELECT ID FROM Category)) "
+    "OR (i.SubCategory <> 0 AND i.SubCategory NOT IN (SELECT ID FROM SubCategory)) "
+    "OR (i.Medium <> 0 AND i.Medium NOT IN (SELECT ID FROM Medium)) "
+    "OR (i.Location <> 0 AND i.Location NOT IN (SELECT ID FROM Location)) "
+    "OR (i.Artist <> 0 AND i.Artist NOT IN (SELECT ID FROM Artists)) "
+    "OR EXISTS (SELECT 1 FROM ValuationHistory v WHERE v.PennetID = i.ID AND v.ValuationType <> 0 "
+    "AND v.ValuationType NOT IN (SELECT ID FROM ValuationTypes))");
+
 // A private catalogue opened as the shared connection, with a model
 // inventory "Steam" that has the default captions of its type.
 class SpreadsheetFixture : public ::testing::Test {
