@@ -46,7 +46,7 @@ public:
                 return;
             m_pressed = true;
             m_timer.stop();
-            m_text = window->findChild<QLabel*>(QStringLiteral("lblProgress"))->text();
+            m_text = window->findChild<QLabel*>(QStringLiteral("lblText"))->text();
             testsupport::Click(window->findChild<QPushButton*>());
         });
         m_timer.start(5);
