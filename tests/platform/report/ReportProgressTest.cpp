@@ -7,6 +7,7 @@
 #include "support/RealInput.h"
 #include "support/Waits.h"
 
+#include "platform/core/ComError.h"
 #include "platform/report/Export.h"
 #include "platform/report/ExportChoice.h"
 #include "platform/report/ReportViewer.h"
@@ -122,6 +123,40 @@ TEST(ReportProgressTest, CancelStopsTheRunAndLeavesNothingShown)
     EXPECT_TRUE(RunWithProgress(*report, 0));
     EXPECT_FALSE(report->WasCancelled());
     EXPECT_GT(viewer.PageCount(), 1);
+}
+
+// A handler that raises deep in a run with its window up: the error reaches
+// the caller, the window goes, no pages stay, and the next run is whole.
+TEST(ReportProgressTest, WhatARunRaisesReachesTheCallerAndTheNextRunIsWhole)
+{
+    FixtureDatabase db;
+    db.Execute(QStringLiteral("BEGIN"));
+    for (int i = 0; i < 3000; ++i)
+        db.AddThing(QStringLiteral("Thing %1").arg(i), i);
+    db.Execute(QStringLiteral("COMMIT"));
+    auto report = MakeThingsReport(db, QStringLiteral("SELECT * FROM Things ORDER BY ID"));
+    ASSERT_TRUE(RunWithProgress(*report, 0));
+    ASSERT_GT(report->Pages().Count(), 1);
+
+    int formatted = 0;
+    const auto fail = QObject::connect(&report->GetSection(QStringLiteral("Detail")), &Section::Format, [&] {
+        if (++formatted == 2500)
+            report->FieldValue(QStringLiteral("NoSuchColumn"));
+    });
+    bool shown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] { shown = shown || ShownProgress() != nullptr; });
+    watch.start(5);
+    EXPECT_THROW(RunWithProgress(*report, 0), platform::ComError);
+    watch.stop();
+    QObject::disconnect(fail);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(formatted, 2500);
+    EXPECT_TRUE(report->Pages().IsEmpty());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    EXPECT_TRUE(RunWithProgress(*report, 0));
+    EXPECT_GT(report->Pages().Count(), 1);
 }
 
 // A cancelled export, in either format, writes nothing: the file the
