@@ -14,8 +14,9 @@ namespace {
 bool HasScreen() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
 // The progress window over the window the collector is using.
-void Prepare(WorkerProgress& progress, int showAfterMs)
+void Prepare(WorkerProgress& progress, const QString& unit, int showAfterMs)
 {
+    progress.SetCounted(unit);
     progress.setObjectName(QStringLiteral("dlgReportProgress"));
     progress.setWindowTitle(QStringLiteral("Report"));
     progress.SetShowAfter(showAfterMs);
@@ -43,7 +44,7 @@ bool RunWithProgress(Report& report, int showAfterMs)
     } disconnect{progressed};
 
     WorkerProgress progress(QStringLiteral("Preparing the report"), QApplication::activeWindow());
-    Prepare(progress, showAfterMs);
+    Prepare(progress, QStringLiteral("item"), showAfterMs);
     // A few rows at a time from the event loop, which paints the windows and
     // hears Cancel between them; the run ends at its next row once cancelled.
     bool cancelled = false;
@@ -63,7 +64,7 @@ bool WorkWithProgress(const QString& title, const std::function<bool(const PageP
         return work([](int, int) { return true; });
 
     WorkerProgress progress(title, QApplication::activeWindow());
-    Prepare(progress, showAfterMs);
+    Prepare(progress, QStringLiteral("page"), showAfterMs);
     // The work waited for to its end: cancelled after the last page, it is
     // whole and is kept.
     bool result = false;

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -16,6 +17,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <mutex>
@@ -72,6 +74,14 @@ bool WorkerProgress::WasCancelled() const { return m_shared->cancel.load(); }
 
 void WorkerProgress::SetShowAfter(int ms) { m_showAfterMs = std::max(0, ms); }
 
+void WorkerProgress::SetCounted(const QString& unit)
+{
+    m_unit = unit;
+    // Wide enough for the count, so that the window is not laid out again as it grows.
+    lblText->setMinimumWidth(lblText->fontMetrics().horizontalAdvance(m_text + QStringLiteral(": ") + unit +
+                                                                      QStringLiteral(" 00,000 of 00,000")));
+}
+
 void WorkerProgress::reject()
 {
     if (m_shared->cancel.exchange(true))
@@ -122,6 +132,12 @@ void WorkerProgress::Show(int done, int total)
         return;
     barProgress->setRange(0, std::max(1, total));
     barProgress->setValue(std::min(done, std::max(1, total)));
+    // Once cancelled, the window says it is stopping instead.
+    if (m_unit.isEmpty() || m_shared->cancel.load())
+        return;
+    const QLocale locale;
+    lblText->setText(QStringLiteral("%1: %2 %3 of %4")
+                         .arg(m_text, m_unit, locale.toString(std::clamp(done + 1, 1, total)), locale.toString(total)));
 }
 
 WorkerProgress::Report WorkerProgress::Begin()

@@ -73,6 +73,9 @@ public:
     bool AttemptSteps(const Step& step, const QString& failed);
     // How long a run goes before the window shows (a second unless set).
     void SetShowAfter(int ms);
+    // Has the window say how far the work is in `unit`s ("page" gives
+    // "Writing the report: page 3 of 40"), beside the bar.
+    void SetCounted(const QString& unit);
     // What the exception being handled says to the collector: call it in a catch block.
     static QString Reason();
 
@@ -97,6 +100,7 @@ private:
     QString m_text;
     Stop m_stop;
     int m_showAfterMs;
+    QString m_unit;
     // The run under way is made step by step on this thread.
     bool m_stepped = false;
     QLabel* lblText = nullptr;

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -35,8 +36,9 @@ QDialog* ShownProgress()
                                                                                                        : nullptr;
 }
 
-// Presses the progress window's Cancel once it shows, from the event loop
-// as the collector's click comes; writes down the words it showed.
+// Presses the progress window's Cancel once it shows how far the work is,
+// from the event loop as the collector's click comes; writes down the words
+// it showed.
 class CancelOnceShown {
 public:
     CancelOnceShown()
@@ -45,9 +47,13 @@ public:
             QDialog* window = ShownProgress();
             if (!window || m_pressed)
                 return;
+            // Once it says how far the work is.
+            const QString text = window->findChild<QLabel*>(QStringLiteral("lblText"))->text();
+            if (!text.contains(QStringLiteral(" of ")))
+                return;
             m_pressed = true;
             m_timer.stop();
-            m_text = window->findChild<QLabel*>(QStringLiteral("lblText"))->text();
+            m_text = text;
             testsupport::Click(window->findChild<QPushButton*>());
         });
         m_timer.start(5);
@@ -112,7 +118,10 @@ TEST(ReportProgressTest, CancelStopsTheRunAndLeavesNothingShown)
     QObject::disconnect(watch);
     EXPECT_TRUE(answered);
     EXPECT_TRUE(cancel.Pressed());
-    EXPECT_TRUE(cancel.Text().startsWith(QStringLiteral("Preparing the report"))) << cancel.Text().toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Preparing the report: item [0-9,]+ of 6,?000$"))
+                    .match(cancel.Text())
+                    .hasMatch())
+        << cancel.Text().toStdString();
     EXPECT_TRUE(report->WasCancelled());
     EXPECT_LT(laidOut, total);
     EXPECT_TRUE(report->Pages().IsEmpty());
@@ -178,7 +187,10 @@ TEST(ReportProgressTest, ACancelledExportLeavesTheEarlierFileAsItWasAndNoOther)
         CancelOnceShown cancel;
         EXPECT_FALSE(ExportPages(pages, path, filter));
         EXPECT_TRUE(cancel.Pressed());
-        EXPECT_TRUE(cancel.Text().startsWith(QStringLiteral("Writing the report"))) << cancel.Text().toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^Writing the report: page [0-9,]+ of 6,?000$"))
+                        .match(cancel.Text())
+                        .hasMatch())
+            << cancel.Text().toStdString();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
         EXPECT_EQ(earlier.readAll(), QByteArray("the report of last week"));
