@@ -1,8 +1,8 @@
 #pragma once
 
 // Long report work with its progress in sight: a run, an export to a file,
-// printing. When the work takes more than a moment, a small window
-// (application-modal, so that nothing else is started meanwhile) says how far
+// printing. When the work takes more than a moment, a small window (holding
+// the other windows, so that nothing else is started meanwhile) says how far
 // it is, and its Cancel stops it: a cancelled run leaves no pages and its
 // caller shows nothing; a cancelled export leaves no file (and an existing
 // one as it was).
@@ -14,7 +14,8 @@
 //           return pdf.Export(pages, progress);
 //       });
 //
-// Neither re-enters the event loop from inside the work. The run stays on
+// Both go through the program's one progress window (WorkerProgress), and
+// neither re-enters the event loop from inside the work. The run stays on
 // this thread (its layouts' handlers are this thread's objects) and is made a
 // few rows at a time from the event loop; output works on a thread of its
 // own, as it only reads the pages.

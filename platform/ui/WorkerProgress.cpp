@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -16,6 +17,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <mutex>
@@ -41,7 +43,7 @@ struct WorkerProgress::Shared {
 };
 
 WorkerProgress::WorkerProgress(const QString& text, QWidget* owner, Stop stop)
-    : QDialog(owner), m_text(text), m_stop(stop), m_shared(std::make_shared<Shared>())
+    : QDialog(owner), m_text(text), m_stop(stop), m_showAfterMs(kShowAfterMs), m_shared(std::make_shared<Shared>())
 {
     setWindowTitle(owner ? owner->window()->windowTitle() : QString());
     setWindowModality(Qt::WindowModal);
@@ -70,11 +72,21 @@ WorkerProgress::~WorkerProgress()
 
 bool WorkerProgress::WasCancelled() const { return m_shared->cancel.load(); }
 
+void WorkerProgress::SetShowAfter(int ms) { m_showAfterMs = std::max(0, ms); }
+
+void WorkerProgress::SetCounted(const QString& unit)
+{
+    m_unit = unit;
+    // Wide enough for the count, so that the window is not laid out again as it grows.
+    lblText->setMinimumWidth(lblText->fontMetrics().horizontalAdvance(m_text + QStringLiteral(": ") + unit +
+                                                                      QStringLiteral(" 00,000 of 00,000")));
+}
+
 void WorkerProgress::reject()
 {
     if (m_shared->cancel.exchange(true))
         return;
-    if (m_stop == Stop::LetGo && m_loop) {
+    if (m_stop == Stop::LetGo && m_loop && !m_stepped) {
         m_loop->quit();
         return;
     }
@@ -120,9 +132,15 @@ void WorkerProgress::Show(int done, int total)
         return;
     barProgress->setRange(0, std::max(1, total));
     barProgress->setValue(std::min(done, std::max(1, total)));
+    // Once cancelled, the window says it is stopping instead.
+    if (m_unit.isEmpty() || m_shared->cancel.load())
+        return;
+    const QLocale locale;
+    lblText->setText(QStringLiteral("%1: %2 %3 of %4")
+                         .arg(m_text, m_unit, locale.toString(std::clamp(done + 1, 1, total)), locale.toString(total)));
 }
 
-void WorkerProgress::Run(const Work& work)
+WorkerProgress::Report WorkerProgress::Begin()
 {
     {
         // A run let go before keeps its own state and reaches this window no more.
@@ -135,7 +153,7 @@ void WorkerProgress::Run(const Work& work)
     barProgress->setRange(0, 0);
     cmdCancel->setEnabled(true);
     // The work may report every row: the window is told a few times a second.
-    const Report report = [shared = m_shared](int done, int total) {
+    return [shared = m_shared](int done, int total) {
         if ((total > 0 && done >= total) || !shared->sinceTold.isValid() ||
             shared->sinceTold.elapsed() >= kTellEveryMs) {
             const std::lock_guard lock(shared->mutex);
@@ -145,6 +163,40 @@ void WorkerProgress::Run(const Work& work)
         }
         return !shared->cancel.load();
     };
+}
+
+void WorkerProgress::Hold(QEventLoop& loop, const std::function<void()>& start)
+{
+    // The other windows are held as a modal window holds them, also before this one shows.
+    qApp->installEventFilter(this);
+    const auto release = qScopeGuard([this] {
+        qApp->removeEventFilter(this);
+        m_loop = nullptr;
+    });
+    m_loop = &loop;
+    QTimer later;
+    later.setSingleShot(true);
+    connect(&later, &QTimer::timeout, this, &QDialog::show);
+    later.start(m_showAfterMs);
+    start();
+    loop.exec();
+}
+
+void WorkerProgress::End()
+{
+    emit WorkEnded();
+    // A window manager gives the focus of a window that goes to whichever it
+    // likes, or to none: the owner, which the collector was using, takes it
+    // back, so that the next key reaches it.
+    const bool shown = isVisible();
+    hide();
+    if (shown && parentWidget())
+        parentWidget()->window()->activateWindow();
+}
+
+void WorkerProgress::Run(const Work& work)
+{
+    const Report report = Begin();
     std::unique_ptr<QThread> thread(QThread::create([shared = m_shared, work, report] {
         try {
             work(report);
@@ -156,20 +208,9 @@ void WorkerProgress::Run(const Work& work)
                 platform::PassedOver("WorkerProgress: work let go", Reason());
         }
     }));
-    // The other windows are held as a modal window holds them, also before this one shows.
-    qApp->installEventFilter(this);
-    const auto release = qScopeGuard([this] { qApp->removeEventFilter(this); });
     QEventLoop loop;
-    m_loop = &loop;
     connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    QTimer later;
-    later.setSingleShot(true);
-    connect(&later, &QTimer::timeout, this, &QDialog::show);
-    later.start(kShowAfterMs);
-    thread->start();
-    loop.exec();
-    m_loop = nullptr;
-    later.stop();
+    Hold(loop, [&thread] { thread->start(); });
     std::exception_ptr failure;
     if (thread->isFinished()) {
         thread->wait();
@@ -185,27 +226,58 @@ void WorkerProgress::Run(const Work& work)
         if (left->isFinished())
             left->deleteLater();
     }
-    emit WorkEnded();
-    // A window manager gives the focus of a window that goes to whichever it
-    // likes, or to none: the owner, which the collector was using, takes it
-    // back, so that the next key reaches it.
-    const bool shown = isVisible();
-    hide();
-    if (shown && parentWidget())
-        parentWidget()->window()->activateWindow();
+    End();
     if (failure)
         std::rethrow_exception(failure);
 }
 
-bool WorkerProgress::Attempt(const Work& work, const QString& failed)
+void WorkerProgress::RunSteps(const Step& step)
+{
+    const Report report = Begin();
+    m_stepped = true;
+    const auto stepped = qScopeGuard([this] { m_stepped = false; });
+    QEventLoop loop;
+    std::exception_ptr failure;
+    QTimer steps;
+    // Not 0: a timer that is always due would keep the loop's other timers
+    // waiting.
+    steps.setInterval(1);
+    steps.setTimerType(Qt::PreciseTimer);
+    connect(&steps, &QTimer::timeout, &loop, [&] {
+        try {
+            if (!step(report))
+                return;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        steps.stop();
+        loop.quit();
+    });
+    Hold(loop, [&steps] { steps.start(); });
+    End();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+bool WorkerProgress::Told(const std::function<void()>& run, const QString& failed)
 {
     try {
-        Run(work);
+        run();
         return true;
     } catch (...) {
         ShowSystemBox(PromptIcon::Exclamation, windowTitle(), failed + QStringLiteral("\n\n") + Reason());
         return false;
     }
+}
+
+bool WorkerProgress::Attempt(const Work& work, const QString& failed)
+{
+    return Told([&] { Run(work); }, failed);
+}
+
+bool WorkerProgress::AttemptSteps(const Step& step, const QString& failed)
+{
+    return Told([&] { RunSteps(step); }, failed);
 }
 
 QString WorkerProgress::Reason()

@@ -37,12 +37,22 @@ namespace platform::ui {
 //   if (progress.Attempt([&](const WorkerProgress::Report& report) { Export(report); },   // on the worker
 //                        QStringLiteral("The export failed.")) && !progress.WasCancelled())
 //       ...
+//
+// Work that must stay on the caller's thread (its objects live there) is made
+// step by step instead (RunSteps): each step, called from the event loop
+// that keeps the windows going, does a short piece and answers whether the
+// work is over. It has the same window, the same Cancel and the same failure
+// path: what a step raises ends the run and is raised again to the caller,
+// or told by AttemptSteps. Such work cannot be let go: Cancel waits for a
+// step to answer that it has stopped.
 class WorkerProgress : public QDialog {
     Q_OBJECT
 public:
     // Done and total so far; false asks the work to stop.
     using Report = std::function<bool(int done, int total)>;
     using Work = std::function<void(const Report&)>;
+    // One short piece of work on the caller's thread; true once the work is over.
+    using Step = std::function<bool(const Report&)>;
     enum class Stop { Wait, LetGo };
 
     WorkerProgress(const QString& text, QWidget* owner, Stop stop = Stop::Wait);
@@ -50,6 +60,8 @@ public:
 
     // Returns when the work has ended (or, let go, was cancelled), its window hidden.
     void Run(const Work& work);
+    // As Run, for work made step by step on the caller's thread.
+    void RunSteps(const Step& step);
     // Whether the collector cancelled the last run.
     bool WasCancelled() const;
     // As Run, and answers whether the work ended without raising anything.
@@ -57,6 +69,13 @@ public:
     // exception) is told in a message over the owner: `failed` ("Reading
     // collection.csv failed."), then the reason.
     bool Attempt(const Work& work, const QString& failed);
+    // As Attempt, for work made step by step.
+    bool AttemptSteps(const Step& step, const QString& failed);
+    // How long a run goes before the window shows (a second unless set).
+    void SetShowAfter(int ms);
+    // Has the window say how far the work is in `unit`s ("page" gives
+    // "Writing the report: page 3 of 40"), beside the bar.
+    void SetCounted(const QString& unit);
     // What the exception being handled says to the collector: call it in a catch block.
     static QString Reason();
 
@@ -73,9 +92,17 @@ private:
     struct Shared;
 
     void Show(int done, int total);
+    Report Begin();
+    void Hold(QEventLoop& loop, const std::function<void()>& start);
+    void End();
+    bool Told(const std::function<void()>& run, const QString& failed);
 
     QString m_text;
     Stop m_stop;
+    int m_showAfterMs;
+    QString m_unit;
+    // The run under way is made step by step on this thread.
+    bool m_stepped = false;
     QLabel* lblText = nullptr;
     QProgressBar* barProgress = nullptr;
     QPushButton* cmdCancel = nullptr;

@@ -7,6 +7,7 @@
 #include "support/RealInput.h"
 #include "support/Waits.h"
 
+#include "platform/core/ComError.h"
 #include "platform/report/Export.h"
 #include "platform/report/ExportChoice.h"
 #include "platform/report/ReportViewer.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -34,8 +36,9 @@ QDialog* ShownProgress()
                                                                                                        : nullptr;
 }
 
-// Presses the progress window's Cancel once it shows, from the event loop
-// as the collector's click comes; writes down the words it showed.
+// Presses the progress window's Cancel once it shows how far the work is,
+// from the event loop as the collector's click comes; writes down the words
+// it showed.
 class CancelOnceShown {
 public:
     CancelOnceShown()
@@ -44,9 +47,13 @@ public:
             QDialog* window = ShownProgress();
             if (!window || m_pressed)
                 return;
+            // Once it says how far the work is.
+            const QString text = window->findChild<QLabel*>(QStringLiteral("lblText"))->text();
+            if (!text.contains(QStringLiteral(" of ")))
+                return;
             m_pressed = true;
             m_timer.stop();
-            m_text = window->findChild<QLabel*>(QStringLiteral("lblProgress"))->text();
+            m_text = text;
             testsupport::Click(window->findChild<QPushButton*>());
         });
         m_timer.start(5);
@@ -111,7 +118,10 @@ TEST(ReportProgressTest, CancelStopsTheRunAndLeavesNothingShown)
     QObject::disconnect(watch);
     EXPECT_TRUE(answered);
     EXPECT_TRUE(cancel.Pressed());
-    EXPECT_TRUE(cancel.Text().startsWith(QStringLiteral("Preparing the report"))) << cancel.Text().toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Preparing the report: item [0-9,]+ of 6,?000$"))
+                    .match(cancel.Text())
+                    .hasMatch())
+        << cancel.Text().toStdString();
     EXPECT_TRUE(report->WasCancelled());
     EXPECT_LT(laidOut, total);
     EXPECT_TRUE(report->Pages().IsEmpty());
@@ -122,6 +132,40 @@ TEST(ReportProgressTest, CancelStopsTheRunAndLeavesNothingShown)
     EXPECT_TRUE(RunWithProgress(*report, 0));
     EXPECT_FALSE(report->WasCancelled());
     EXPECT_GT(viewer.PageCount(), 1);
+}
+
+// A handler that raises deep in a run with its window up: the error reaches
+// the caller, the window goes, no pages stay, and the next run is whole.
+TEST(ReportProgressTest, WhatARunRaisesReachesTheCallerAndTheNextRunIsWhole)
+{
+    FixtureDatabase db;
+    db.Execute(QStringLiteral("BEGIN"));
+    for (int i = 0; i < 3000; ++i)
+        db.AddThing(QStringLiteral("Thing %1").arg(i), i);
+    db.Execute(QStringLiteral("COMMIT"));
+    auto report = MakeThingsReport(db, QStringLiteral("SELECT * FROM Things ORDER BY ID"));
+    ASSERT_TRUE(RunWithProgress(*report, 0));
+    ASSERT_GT(report->Pages().Count(), 1);
+
+    int formatted = 0;
+    const auto fail = QObject::connect(&report->GetSection(QStringLiteral("Detail")), &Section::Format, [&] {
+        if (++formatted == 2500)
+            report->FieldValue(QStringLiteral("NoSuchColumn"));
+    });
+    bool shown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] { shown = shown || ShownProgress() != nullptr; });
+    watch.start(5);
+    EXPECT_THROW(RunWithProgress(*report, 0), platform::ComError);
+    watch.stop();
+    QObject::disconnect(fail);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(formatted, 2500);
+    EXPECT_TRUE(report->Pages().IsEmpty());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    EXPECT_TRUE(RunWithProgress(*report, 0));
+    EXPECT_GT(report->Pages().Count(), 1);
 }
 
 // A cancelled export, in either format, writes nothing: the file the
@@ -143,7 +187,10 @@ TEST(ReportProgressTest, ACancelledExportLeavesTheEarlierFileAsItWasAndNoOther)
         CancelOnceShown cancel;
         EXPECT_FALSE(ExportPages(pages, path, filter));
         EXPECT_TRUE(cancel.Pressed());
-        EXPECT_TRUE(cancel.Text().startsWith(QStringLiteral("Writing the report"))) << cancel.Text().toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^Writing the report: page [0-9,]+ of 6,?000$"))
+                        .match(cancel.Text())
+                        .hasMatch())
+            << cancel.Text().toStdString();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
         EXPECT_EQ(earlier.readAll(), QByteArray("the report of last week"));

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <atomic>
@@ -211,6 +212,105 @@ TEST(WorkerProgressTest, WorkLetGoReturnsAtOnceOnCancelAndWhatItRaisesLaterIsTra
     ASSERT_TRUE(testsupport::WaitUntil(
         [&] { return !trace.LinesWith(QStringLiteral("the mount went away")).isEmpty(); }, testsupport::kPatience));
     EXPECT_EQ(reportedAfter->load(), 0) << "the work let go was not told it was cancelled";
+}
+
+// Work made step by step on the caller's thread has the same failure path:
+// what a step raises ends the run there and reaches the caller, or is told
+// over the owner; the next run goes on.
+TEST(WorkerProgressTest, WhatAStepRaisesReachesTheCallerOrIsToldAndTheNextStepRunGoesOn)
+{
+    const struct {
+        const char* name;
+        std::function<void()> fail;
+        QString reason;
+    } failures[] = {
+        {"the program's own error",
+         [] { throw platform::ComError(3021, QStringLiteral("Look"), QStringLiteral("No current record.")); },
+         QStringLiteral("No current record.")},
+        {"out of memory", [] { throw std::bad_alloc(); }, QStringLiteral("There was not enough memory for it.")},
+        {"anything else", [] { throw 7; }, QStringLiteral("It stopped on an unexpected failure.")},
+    };
+    Owner owner;
+    testsupport::ScriptedPrompter prompts;
+    WorkerProgress progress(QStringLiteral("Preparing..."), &owner);
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.name);
+        int steps = 0;
+        // Raised from the third step: no step is made after it.
+        const WorkerProgress::Step step = [&](const WorkerProgress::Report& report) {
+            EXPECT_EQ(QThread::currentThread(), owner.thread());
+            report(++steps, 10);
+            if (steps == 3)
+                f.fail();
+            return steps == 10;
+        };
+        QString reason;
+        try {
+            progress.RunSteps(step);
+            ADD_FAILURE() << "what the step raised did not reach the caller";
+        } catch (...) {
+            reason = WorkerProgress::Reason();
+        }
+        EXPECT_EQ(reason, f.reason);
+        EXPECT_EQ(steps, 3);
+        EXPECT_FALSE(progress.isVisible());
+
+        steps = 0;
+        prompts.Expect(QStringLiteral("Catalogue"), QStringLiteral("The report failed.\n\n") + f.reason);
+        EXPECT_FALSE(progress.AttemptSteps(step, QStringLiteral("The report failed.")));
+        EXPECT_TRUE(prompts.AllShown());
+        EXPECT_EQ(steps, 3);
+        EXPECT_FALSE(progress.WasCancelled());
+    }
+    int steps = 0;
+    EXPECT_TRUE(progress.AttemptSteps(
+        [&](const WorkerProgress::Report& report) { return report(++steps, 5) && steps == 5; }, QString()));
+    EXPECT_EQ(steps, 5);
+    EXPECT_TRUE(owner.isVisible());
+}
+
+// Cancel, then Escape while the steps stop, in a window that would let work
+// on a worker go: the run still ends only when a step says it has stopped,
+// the owner takes no click meanwhile, and the next run starts afresh and,
+// not cancelled, makes every step.
+TEST(WorkerProgressTest, StepsCancelledTwiceStopWhenTheWorkSaysSoAndTheNextRunIsWhole)
+{
+    Owner owner;
+    for (const WorkerProgress::Stop stop : {WorkerProgress::Stop::Wait, WorkerProgress::Stop::LetGo}) {
+        WorkerProgress progress(QStringLiteral("Preparing the report"), &owner, stop);
+        progress.SetShowAfter(0);
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            bool stopping = false;
+            WhenShown(progress, [&] {
+                EXPECT_EQ(TextOf(progress)->text(), QStringLiteral("Preparing the report"));
+                EXPECT_TRUE(CancelOf(progress)->isEnabled());
+                testsupport::Click(owner.cmdApply);
+                testsupport::Click(CancelOf(progress));
+                EXPECT_EQ(TextOf(progress)->text(), QStringLiteral("Stopping..."));
+                testsupport::Key(Qt::Key_Escape);
+                EXPECT_EQ(TextOf(progress)->text(), QStringLiteral("Stopping..."));
+                stopping = true;
+            });
+            bool over = false;
+            int heardCancel = 0;
+            progress.RunSteps([&](const WorkerProgress::Report& report) {
+                if (!report(1, 100))
+                    ++heardCancel;
+                // The work takes a few more steps to stop once it has heard.
+                over = stopping && heardCancel >= 3;
+                return over;
+            });
+            EXPECT_TRUE(over) << "the run ended before its work had stopped";
+            EXPECT_TRUE(progress.WasCancelled());
+            EXPECT_FALSE(progress.isVisible());
+            EXPECT_EQ(owner.applied, 0);
+        }
+        int steps = 0;
+        progress.RunSteps([&](const WorkerProgress::Report& report) { return report(++steps, 50) && steps == 50; });
+        EXPECT_EQ(steps, 50);
+        EXPECT_FALSE(progress.WasCancelled());
+    }
 }
 
 }  // namespace
