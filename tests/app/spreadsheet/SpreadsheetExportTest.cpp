@@ -827,9 +827,10 @@ TEST_F(SpreadsheetExportTest, TextsGoOutWholeWithTheirBlanksAndLineBreaks)
                       expected.join(QLatin1Char('~')).toStdString());
             // Gnumeric reads a CSV file by commas alone (the German and French
             // files are by semicolons, unless their numbers are plain).
-            if (c.format != SpreadsheetFormat::Csv || c.plain || locale.decimalPoint() == QLatin1String("."))
+            if (c.format != SpreadsheetFormat::Csv || c.plain || locale.decimalPoint() == QLatin1String(".")) {
                 EXPECT_EQ(ReadOutside(path, true).join(QLatin1Char('~')).toStdString(),
                           expected.join(QLatin1Char('~')).toStdString());
+            }
         }
     }
     QLocale::setDefault(saved);
