@@ -217,7 +217,11 @@ TEST_F(ImportPreviewTest, TheColumnsPageOffersABoundedNumberOfColumns)
     testsupport::Click(wizard.button(QWizard::NextButton));
     ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard.currentId() == ImportWizard::PreviewPage; },
                                        testsupport::kPatience));
-    EXPECT_EQ(SummaryOnceChecked(wizard), QStringLiteral("1 row, no problems."));
+    // Title is the only key the sheet offers, so the preview says how many
+    // rows name an item by their title alone.
+    EXPECT_EQ(
+        SummaryOnceChecked(wizard),
+        QStringLiteral("1 row, no problems.\n0 rows have the title of an item, and nothing else names the item."));
     EXPECT_EQ(Find<QTableWidget>(wizard, "tblPreview")->item(0, 0)->text(), QStringLiteral("Mallard"));
 }
 
